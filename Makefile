@@ -1,9 +1,10 @@
 WERROR = OFF
 CONFIGURE = cmake -S . --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
 	-DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
+CTEST = ctest --output-on-failure --no-tests=error
 MAKEFLAGS += --no-print-directory
 
-.PHONY: native run windows
+.PHONY: native run windows test test-native test-windows
 # Only one apt-get can run at a time.
 .NOTPARALLEL:
 
@@ -19,3 +20,15 @@ windows:
 	scripts/install-packages cmake g++-mingw-w64-i686-win32
 	$(CONFIGURE) -B build/windows --toolchain cmake/mingw-i686.cmake
 	cmake --build build/windows --target array-total
+
+test: test-native test-windows
+
+test-native: native
+	scripts/install-packages doctest-dev strace
+	cmake --build build/native --parallel
+	$(CTEST) --test-dir build/native
+
+test-windows: windows
+	scripts/install-packages doctest-dev cpio qemu-system-x86
+	cmake --build build/windows --parallel
+	$(CTEST) --test-dir build/windows
