@@ -113,18 +113,20 @@ std::wstring text_on(HANDLE screen) {
     return text;
 }
 
+std::vector<std::wstring> offers;
+DWORD most_taken = 0;
+
+BOOL WINAPI record_offer(HANDLE, const void* units, DWORD count, DWORD* taken, void*) {
+    offers.emplace_back(static_cast<const wchar_t*>(units), count);
+    *taken = std::min(count, most_taken);
+    return TRUE;
+}
+
 // What our layer offers, call by call, to a console that takes at most `limit` units at a time.
-template <DWORD limit>
-std::vector<std::wstring> wide_writes_of(const std::string& text) {
-    static std::vector<std::wstring> offers;
-    const auto real = imported_write_console;
-    imported_write_console = [](HANDLE, const void* units, DWORD count, DWORD* taken, void*)
-                                 WINAPI {
-                                     offers.emplace_back(static_cast<const wchar_t*>(units), count);
-                                     *taken = std::min(count, limit);
-                                     return TRUE;
-                                 };
-    CHECK(platform::write(platform::Stream::output, text).outcome == platform::Outcome::written);
+std::vector<std::wstring> wide_writes(DWORD limit) {
+    most_taken = limit;
+    const auto real = std::exchange(imported_write_console, record_offer);
+    CHECK(platform::write(platform::Stream::output, report).outcome == platform::Outcome::written);
     imported_write_console = real;
     return std::exchange(offers, {});
 }
@@ -158,8 +160,8 @@ TEST_CASE("a console on code page 866 shows the report and keeps its code page")
 }
 
 TEST_CASE("a console gets one wide write, and more only for what it did not take") {
-    CHECK(wide_writes_of<roomy>(report) == std::vector{wide_report});
-    CHECK(wide_writes_of<40>(report) ==
+    CHECK(wide_writes(roomy) == std::vector{wide_report});
+    CHECK(wide_writes(40) ==
           std::vector{wide_report, wide_report.substr(40), wide_report.substr(80)});
 }
 
