@@ -86,9 +86,9 @@ void wait_until_blocked_in_write(HANDLE child, const Pipe& pipe) {
     }
 }
 
-// An empty screen on the Russian code page, wide enough that no line wraps.
-constexpr SHORT screen_width = 120;
+constexpr SHORT screen_width = 120; // so that no line wraps
 
+// An empty screen on the Russian code page.
 HANDLE open_screen() {
     HANDLE screen =
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
